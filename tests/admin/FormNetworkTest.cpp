@@ -1,6 +1,8 @@
 // The database address window and the start-up that needs it: a valid file is connected
 // and its path stored; anything else keeps the window open and stores nothing; with
-// network mode a start without a usable stored address asks for one.
+// network mode a start without a usable stored address asks for one, and a start on a
+// server book asks for the password the server wants and keeps it in memory only.
+#include "DatabaseKey.h"
 #include "FormMain.h"
 #include "FormNetwork.h"
 #include "Globals.h"
@@ -8,11 +10,13 @@
 #include "Registry.h"
 #include "ScriptedUi.h"
 #include "Settings.h"
+#include "Shots.h"
 #include "ShareDM.h"
 #include "TestFolder.h"
 
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -65,12 +69,13 @@ TEST_F(NetworkWindow, ConnectsToTheChosenFileAndStoresItsPath)
     EXPECT_EQ(storedAddress(), shared);
 }
 
-enum class Typed { Nothing, Missing, Foreign };
+enum class Typed { Nothing, Missing, Foreign, Server };
 
 struct TypedCase
 {
     Typed typed;
     const char *message;
+    const char *address = "";
 };
 
 class NetworkWindowRefuses : public NetworkWindow, public ::testing::WithParamInterface<TypedCase>
@@ -79,7 +84,7 @@ class NetworkWindowRefuses : public NetworkWindow, public ::testing::WithParamIn
 TEST_P(NetworkWindowRefuses, AndStaysOpenForAnotherPath)
 {
     const TypedCase &c = GetParam();
-    QString path;
+    QString path = QString::fromUtf8(c.address);
     if (c.typed == Typed::Missing)
         path = folder.Path() + QStringLiteral("没有的.MDB");
     if (c.typed == Typed::Foreign) {
@@ -91,6 +96,7 @@ TEST_P(NetworkWindowRefuses, AndStaysOpenForAnotherPath)
     bool stayed = false;
     ui.OnModal(QStringLiteral("FormNetwork"), [&](QDialog *d) {
         d->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(path);
+        KeepShot(d, QStringLiteral("FormNetwork-typed"));
         d->findChild<QPushButton *>(QStringLiteral("ButtonYes"))->click();
         stayed = d->isVisible();
         d->findChild<QPushButton *>(QStringLiteral("ButtonNo"))->click();
@@ -107,7 +113,9 @@ TEST_P(NetworkWindowRefuses, AndStaysOpenForAnotherPath)
 INSTANTIATE_TEST_SUITE_P(Table, NetworkWindowRefuses, ::testing::Values(
     TypedCase{Typed::Nothing, "该服务器地址无效"},
     TypedCase{Typed::Missing, "该服务器地址无效"},
-    TypedCase{Typed::Foreign, "数据库无法打开"}));
+    TypedCase{Typed::Foreign, "数据库无法打开"},
+    TypedCase{Typed::Server, "服务器地址中不能写密码", "postgresql://cashier:secret@shop/book"},
+    TypedCase{Typed::Server, "服务器地址的格式不对", "postgresql://cashier@shop:99999/book"}));
 
 // Start-up with network mode, up to the welcome window (closed in every case).
 enum class Stored { Usable, Missing };
@@ -156,5 +164,80 @@ INSTANTIATE_TEST_SUITE_P(Table, NetworkStart, ::testing::Values(
     StartCase{Stored::Usable, false, TProgram::Cancelled, {"FormWelcome"}},
     StartCase{Stored::Missing, true, TProgram::Cancelled, {"FormNetwork", "FormWelcome"}},
     StartCase{Stored::Missing, false, TProgram::StartFailed, {"FormNetwork"}}));
+
+// Start-up on a server book, the server played by a stand-in that takes one password (an
+// empty one: the user's password file gives it) and then opens the prepared book.
+struct ServerCase
+{
+    const char *wanted;   // nullptr: the server cannot be reached
+    QStringList typed;    // into the password window, in order; "取消" cancels it
+    int status;
+    const char *message;  // how the one message starts; "" for none
+};
+
+class ServerStart : public ::testing::TestWithParam<ServerCase> {};
+
+TEST_P(ServerStart, AsksForThePasswordTheServerWantsAndKeepsItInMemoryOnly)
+{
+    const ServerCase &c = GetParam();
+    TestFolder folder;
+    ScriptedUi ui;
+    const QString address = QStringLiteral("postgresql://cashier@shop/book");
+    ASSERT_TRUE(WriteSetting(SettingKey::DatabaseSection, SettingKey::Address, address,
+                             SettingsFile));
+    QStringList hints;
+    for (const QString &typed : c.typed)
+        ui.OnModal(QStringLiteral("FormServerPassword"), [&hints, typed](QDialog *d) {
+            hints << d->findChild<QLabel *>(QStringLiteral("LabelHint"))->text();
+            d->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(typed);
+            KeepShot(d, QStringLiteral("FormServerPassword%1").arg(hints.size()));
+            const char *button = typed == QStringLiteral("取消") ? "ButtonNo" : "ButtonYes";
+            d->findChild<QPushButton *>(QLatin1String(button))->click();
+        });
+    if (c.status == TProgram::Cancelled)
+        ui.OnModal(QStringLiteral("FormWelcome"), [](QDialog *) {});
+    TProgram program;
+    NetworkModeSwitch = true;
+    QStringList tried;
+    ShareDataModule->OpenBook = [&](DbConnection &db, const QString &at, const QString &password) {
+        EXPECT_EQ(at, address);
+        tried << password;
+        if (!c.wanted)
+            return BookOpenFailure::Unreachable;
+        if (password != QString::fromUtf8(c.wanted))
+            return BookOpenFailure::Refused;
+        return db.Open(folder.Database(), QString::fromLatin1(DatabasePassword))
+            ? BookOpenFailure::None : BookOpenFailure::Other;
+    };
+    EXPECT_EQ(program.Start(), c.status);
+
+    QStringList typed = c.typed;
+    typed.removeAll(QStringLiteral("取消"));
+    EXPECT_EQ(tried, QStringList{QString()} + typed);
+    EXPECT_EQ(ui.Shows().count(QStringLiteral("FormServerPassword")), c.typed.size());
+    for (int i = 0; i < hints.size(); ++i)
+        EXPECT_EQ(hints.at(i).startsWith(QStringLiteral("密码不对")), i > 0) << i;
+    ASSERT_EQ(ui.Messages().size(), *c.message ? 1 : 0) << ui.Messages().join(' ').toStdString();
+    if (*c.message)
+        EXPECT_TRUE(ui.Messages().constFirst().startsWith(QString::fromUtf8(c.message)));
+    const bool opened = c.status == TProgram::Cancelled;
+    EXPECT_EQ(ShareDataModule->ADOConnection1.Connected(), opened);
+    EXPECT_EQ(ShareDataModule->ServerPassword(address), opened ? c.wanted : "");
+    QFile settings(SettingsFile);
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QString written = QString::fromUtf8(settings.readAll());
+    for (const QString &password : typed)
+        EXPECT_FALSE(written.contains(password)) << password.toStdString();
+    EXPECT_TRUE(written.contains(address));
+    FormMain->Closing = true;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ServerStart, ::testing::Values(
+    ServerCase{"", {}, TProgram::Cancelled, ""},
+    ServerCase{"秘密", {"秘密"}, TProgram::Cancelled, ""},
+    ServerCase{"秘密", {"错的", "秘密"}, TProgram::Cancelled, ""},
+    ServerCase{"秘密", {"取消"}, TProgram::StartFailed, ""},
+    ServerCase{"秘密", {"错一", "错二", "错三"}, TProgram::StartFailed, "数据库服务器拒绝了登录"},
+    ServerCase{nullptr, {}, TProgram::StartFailed, "无法连接数据库服务器"}));
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "PageData.h"
 #include "Registry.h"
 #include "ScriptedUi.h"
+#include "ServerBookAdapter.h"
+#include "Shots.h"
 #include "Settings.h"
 #include "ShareDM.h"
 #include "TestFolder.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -373,9 +376,12 @@ TEST_F(DataPage, TheAddressBoxShowsOnlyWithNetworkMode)
                              QStringLiteral("/srv/共享/Quillmark.MDB"), SettingsFile));
     page.AdministratorSignedIn();
     EXPECT_TRUE(page.GroupBox2->isHidden());
+    EXPECT_TRUE(page.btnMoveToServer->isHidden());
     NetworkModeSwitch = true;
     page.AdministratorSignedIn();
     EXPECT_FALSE(page.GroupBox2->isHidden());
+    EXPECT_FALSE(page.btnMoveToServer->isHidden());   // a book file is open
+    KeepShot(&page, QStringLiteral("PageData-network"));
     EXPECT_EQ(page.Edit5->text(), QStringLiteral("/srv/共享/Quillmark.MDB"));
 }
 
@@ -436,5 +442,130 @@ INSTANTIATE_TEST_SUITE_P(Table, NewAddress, ::testing::Values(
     AddressCase{Address::Foreign, {"所选的文件不是本软件的数据库"}, false, 0},
     AddressCase{Address::GoodRestartNow, {"服务器地址设置成功"}, true, 1},
     AddressCase{Address::GoodLater, {"服务器地址设置成功"}, true, 0}));
+
+// ------------------------------------------------------------------ server books
+
+QString storedAddress()
+{
+    return ReadSetting(SettingKey::DatabaseSection, SettingKey::Address, QString(), SettingsFile);
+}
+
+const char *const Server = "postgresql://cashier@shop/book";
+const char *const WithPassword = "postgresql://cashier:secret@shop/book";
+
+// A server address typed into the box, set by 设置 once the server (a stand-in) opens it.
+struct TypedServerCase
+{
+    const char *address;
+    BookOpenFailure server;
+    const char *message;
+    bool stored;
+};
+
+class TypedServer : public DataPage, public ::testing::WithParamInterface<TypedServerCase> {};
+
+TEST_P(TypedServer, IsStoredOnlyWhenItsBookOpens)
+{
+    const TypedServerCase &c = GetParam();
+    NetworkModeSwitch = true;
+    page.AdministratorSignedIn();
+    int opened = 0;
+    t.dm->OpenBook = [&](DbConnection &, const QString &, const QString &) {
+        ++opened;
+        return c.server;
+    };
+    if (c.stored)
+        ui.answers << false;   // no restart now
+    page.Edit5->setText(QString::fromUtf8(c.address));
+    page.btnSelectNet->click();
+
+    ASSERT_EQ(ui.Messages().size(), 1);
+    EXPECT_TRUE(ui.Messages().constFirst().startsWith(QString::fromUtf8(c.message)))
+        << ui.Messages().constFirst().toStdString();
+    EXPECT_EQ(storedAddress(), c.stored ? QString::fromUtf8(c.address) : QString());
+    EXPECT_EQ(opened, c.address == WithPassword ? 0 : 1);
+    EXPECT_EQ(db().Path(), t.folder.Database());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TypedServer, ::testing::Values(
+    TypedServerCase{Server, BookOpenFailure::None, "服务器地址设置成功", true},
+    TypedServerCase{Server, BookOpenFailure::Unreachable, "无法连接数据库服务器", false},
+    TypedServerCase{Server, BookOpenFailure::NotOurs, "服务器上的这个数据库不是本软件的帐本", false},
+    TypedServerCase{WithPassword, BookOpenFailure::None, "服务器地址中不能写密码", false}));
+
+// 移到服务器…: the book file moved by a stand-in for the layer's move.
+enum class Move { Done, Failed, Cancelled, NotConfirmed, PasswordInAddress };
+
+struct MoveCase
+{
+    Move move;
+    QList<bool> answers;
+    const char *message;   // "" for none
+};
+
+class MoveToServer : public DataPage, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveToServer, StoresTheAddressOnlyWhenTheBookIsMoved)
+{
+    const MoveCase &c = GetParam();
+    NetworkModeSwitch = true;
+    page.AdministratorSignedIn();
+    t.dm->OpenBook = [](DbConnection &, const QString &, const QString &) {
+        return BookOpenFailure::None;
+    };
+    int moves = 0;
+    page.FormMoveToServer->Move = [&](DbConnection &from, const QString &address,
+                                      const QString &password, const DbCopyProgress &progress) {
+        ++moves;
+        EXPECT_EQ(&from, &db());
+        EXPECT_EQ(address, QString::fromUtf8(Server));
+        EXPECT_EQ(password, QString());
+        progress(1, 2);
+        EXPECT_EQ(page.FormMoveToServer->ProgressBar1->value(), 50);
+        EXPECT_FALSE(page.FormMoveToServer->ButtonYes->isEnabled());
+        KeepShot(page.FormMoveToServer, QStringLiteral("FormMoveToServer-moving"));
+        DbCopyResult result;
+        if (c.move == Move::Cancelled) {
+            page.FormMoveToServer->ButtonNo->click();
+            EXPECT_TRUE(page.FormMoveToServer->isVisible());
+            EXPECT_TRUE(BookCopyCancelRequested());
+            return result;
+        }
+        result.ok = c.move == Move::Done;
+        result.text = QStringLiteral("磁盘已满");
+        return result;
+    };
+    const QString address =
+        QString::fromUtf8(c.move == Move::PasswordInAddress ? WithPassword : Server);
+    bool stayed = false;
+    ui.OnModal(QStringLiteral("FormMoveToServer"), [&](QDialog *d) {
+        d->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(address);
+        d->findChild<QPushButton *>(QStringLiteral("ButtonYes"))->click();
+        stayed = d->isVisible();
+    });
+    ui.answers = c.answers;
+    ASSERT_FALSE(page.btnMoveToServer->isHidden());
+    page.btnMoveToServer->click();
+
+    const bool done = c.move == Move::Done;
+    ASSERT_EQ(ui.Messages().size(), *c.message ? 1 : 0) << ui.Messages().join(' ').toStdString();
+    if (*c.message)
+        EXPECT_TRUE(ui.Messages().constFirst().startsWith(QString::fromUtf8(c.message)))
+            << ui.Messages().constFirst().toStdString();
+    EXPECT_EQ(moves, c.move == Move::NotConfirmed || c.move == Move::PasswordInAddress ? 0 : 1);
+    EXPECT_EQ(stayed, !done);
+    EXPECT_EQ(storedAddress(), done ? address : QString());
+    EXPECT_EQ(page.Edit5->text(), done ? address : QString());
+    EXPECT_EQ(ended, done ? 1 : 0);
+    EXPECT_FALSE(BookCopyCancelRequested());
+    EXPECT_EQ(db().Path(), t.folder.Database());   // the file stays open until the restart
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MoveToServer, ::testing::Values(
+    MoveCase{Move::Done, {true, true}, "帐本已经移到数据库服务器"},
+    MoveCase{Move::Failed, {true}, "帐本移到服务器失败"},
+    MoveCase{Move::Cancelled, {true}, "帐本没有移动"},
+    MoveCase{Move::NotConfirmed, {false}, ""},
+    MoveCase{Move::PasswordInAddress, {}, "服务器地址中不能写密码"}));
 
 } // namespace
